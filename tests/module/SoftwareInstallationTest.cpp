@@ -1,8 +1,8 @@
 // The software installation service: firmware from a client's bytes and from URIs, and the small commands to a port.
 #include "tests/module/Describe.h"
-#include "tests/module/HostNames.h"
 #include "tests/module/LibCurl.h"
 #include "tests/module/RefreshLines.h"
+#include "tests/module/ServiceHost.h"
 #include "tests/module/Threads.h"
 #include "tests/support/FileServer.h"
 
@@ -34,14 +34,14 @@ namespace fs = std::filesystem;
 const std::string wwpn = "1000027A51320240"; // of a TV3202 with firmware 12.0.100.0
 const std::string firmware = tvrsim::firmwareText("TV3202", "12.8.1.0", "program");
 
-const std::string said = "[TVR_DBG] TVRHBA_SoftwareInstallationService_Provider::";
+const std::string provider = "TVRHBA_SoftwareInstallationService_Provider::";
 const std::string err = "[TVR_ERR] ";
 const std::string dbg = "[TVR_DBG] ";
 
-Value options(const std::vector<std::uint16_t>& numbers)
+Value numbers(const std::vector<std::uint16_t>& all)
 {
     Value::List list;
-    for (const std::uint16_t number : numbers)
+    for (const std::uint16_t number : all)
         list.push_back(Value::uint16(number));
     return Value::array(CMPI_uint16, list);
 }
@@ -71,56 +71,44 @@ std::string withLength(const std::string& all)
            all;
 }
 
-/// A host whose module has a folder of its own as the current one.
-class Installation
+/// A host whose module has a folder of its own as the current one, with the port of `wwpn` as the target.
+class Installation : public ServiceHost
 {
 public:
-    explicit Installation(const std::string& scenario = "default") : host(scenario), _before(fs::current_path())
+    explicit Installation(const std::string& scenario = "default")
+        : ServiceHost("TVRHBA_SoftwareInstallationService", scenario), _before(fs::current_path())
     {
-        folder = host.root() / "work";
+        port = theOne(*this, "TVRHBA_FCPort", "DeviceID", wwpn).path;
+        folder = root() / "work";
         fs::create_directory(folder);
         fs::current_path(folder);
-        service = host.instancesOf("TVRHBA_SoftwareInstallationService").at(0).path;
-        port = theOne(host, "TVRHBA_FCPort", "DeviceID", wwpn).path;
     }
     ~Installation() { fs::current_path(_before); }
-
-    struct Answer
-    {
-        std::uint64_t value;
-        std::vector<std::string> log; ///< what the call logged
-        std::vector<broker::Property> out;
-    };
 
     /// A refresh that is due has been made.
     void settle()
     {
-        host.instancesOf("TVRHBA_SoftwareInstallationService");
-        EXPECT_TRUE(host.awaitRefresh(host.logged(created)));
+        instancesOf("TVRHBA_SoftwareInstallationService");
+        EXPECT_TRUE(awaitRefresh(logged(created)));
     }
 
-    Answer call(const std::string& method, std::vector<broker::Property> in)
+    Answer invoke(const std::string& method, const std::vector<broker::Property>& in)
     {
         settle();
-        const std::size_t before = host.log().size();
-        broker::MethodReply reply = host.broker().invokeMethod(service, method, in);
-        EXPECT_TRUE(reply.ok()) << reply.message;
-        std::vector<std::string> log = host.log();
-        log.erase(log.begin(), log.begin() + static_cast<std::ptrdiff_t>(before));
-        return {reply.ok() ? reply.returnValue.asUnsigned() : 999, std::move(log), std::move(reply.out)};
+        return ServiceHost::call(method, entryOf(method, in), in);
     }
-    Answer fromBytes(const std::string& image, const std::vector<std::uint16_t>& numbers,
+    Answer fromBytes(const std::string& image, const std::vector<std::uint16_t>& installOptions,
                      const std::vector<std::string>& values)
     {
-        return call("InstallFromByteStream", {{"Image", bytes(image)},
-                                              {"Target", target()},
-                                              {"InstallOptions", options(numbers)},
-                                              {"InstallOptionsValues", texts(values)}});
+        return invoke("InstallFromByteStream", {{"Image", bytes(image)},
+                                                {"Target", target()},
+                                                {"InstallOptions", numbers(installOptions)},
+                                                {"InstallOptionsValues", texts(values)}});
     }
-    Answer fromUri(const std::string& uri, const std::vector<std::uint16_t>& numbers = {})
+    Answer fromUri(const std::string& uri, const std::vector<std::uint16_t>& installOptions = {})
     {
-        return call("InstallFromURI",
-                    {{"URI", Value::string(uri)}, {"Target", target()}, {"InstallOptions", options(numbers)}});
+        return invoke("InstallFromURI",
+                      {{"URI", Value::string(uri)}, {"Target", target()}, {"InstallOptions", numbers(installOptions)}});
     }
     Value target() const { return Value::reference(port); }
 
@@ -137,39 +125,43 @@ public:
     {
         settle();
         std::pair<std::string, std::string> found;
-        for (const broker::Object& identity : host.instancesOf("TVRHBA_SoftwareIdentity"))
+        for (const broker::Object& identity : instancesOf("TVRHBA_SoftwareIdentity"))
         {
-            if (!text(identity, "InstanceID").ends_with(" TV3202:" + wwpn))
+            if (!module_test::text(identity, "InstanceID").ends_with(" TV3202:" + wwpn))
                 continue;
-            if (text(identity, "Name") == "Firmware On Flash")
-                found.first = text(identity, "VersionString");
-            else if (text(identity, "Name") == "Operational Firmware")
-                found.second = text(identity, "VersionString");
+            const std::string name = module_test::text(identity, "Name");
+            if (name == "Firmware On Flash")
+                found.first = module_test::text(identity, "VersionString");
+            else if (name == "Operational Firmware")
+                found.second = module_test::text(identity, "VersionString");
         }
         return found;
     }
 
-    Host host;
     fs::path folder;
-    broker::Path service, port;
 
 private:
+    /// The first line of a method, which may show a number that is given.
+    static std::string entryOf(const std::string& method, const std::vector<broker::Property>& in)
+    {
+        const auto number = [&](const char* name)
+        {
+            const broker::Property* given = broker::findNamed(in, name);
+            return std::to_string(given && !given->value.isNull() ? given->value.asUnsigned() : 0);
+        };
+        if (method == "SetPortEnabled")
+            return dbg + "Input PortEnable : " + number("PortEnabled");
+        if (method == "SetFECState")
+            return dbg + "Input FEC Flag : " + number("EnableFlag");
+        if (method == "GetHBAFeatures")
+            return dbg + "Entering " + provider + "GetHBAFeatures";
+        return dbg + (method == "InstallFromURI" ? "entering " : "Entering ") + method;
+    }
+
     const fs::path _before;
 };
 
 using Versions = std::pair<std::string, std::string>;
-
-/// The lines of a log without those of names, versions and the head of a method.
-std::vector<std::string> steps(std::vector<std::string> log)
-{
-    const char* const others[] = {
-        "2HBAName", "DeviceID is",     "HBA Name is",         "tokenizing",   "wwpn:(",       "loadedtime",
-        "PERF: ",   "BuildCimpleInfo", "Checking if TimeOut", "parseVersion", "Input Version"};
-    std::erase_if(
-        log, [&](const std::string& line)
-        { return std::ranges::any_of(others, [&](const char* other) { return line.find(other) != line.npos; }); });
-    return log;
-}
 
 const std::vector<std::string> downloaded = {
     "[TVR_DBG] entering the tvrcimDownloadFW function",
@@ -193,35 +185,32 @@ std::vector<std::string> joined(std::initializer_list<std::vector<std::string>> 
 
 TEST(InstallFromByteStream, WritesTheFlashAndResetsWhereAsked)
 {
-    setHostNames({});
     Installation on;
-    Installation::Answer answer = on.fromBytes(firmware, {4, 32768}, {"", "fw.grp"});
+    Answer answer = on.fromBytes(firmware, {4, 32768}, {"", "fw.grp"});
     EXPECT_EQ(answer.value, 0u);
-    EXPECT_THAT(steps(answer.log),
+    EXPECT_THAT(answer.lines,
                 ElementsAreArray(joined(
-                    {{"[TVR_DBG] Entering InstallFromByteStream",
-                      "[TVR_DBG] size of InstallOptions array = 2, first member 4", "[TVR_DBG] filename is : fw.grp"},
+                    {{"[TVR_DBG] size of InstallOptions array = 2, first member 4", "[TVR_DBG] filename is : fw.grp"},
                      downloaded,
                      {"[TVR_DBG] tvrcimDownloadFW: FW file fw.grp removed successfully",
                       "[TVR_WARN] FC download functionality complete for target " + wwpn}})));
     EXPECT_THAT(on.files(), IsEmpty());
-    EXPECT_EQ(on.host.calls("LRM_ResetHBA"), 0u);
+    EXPECT_EQ(on.calls("LRM_ResetHBA"), 0u);
     EXPECT_EQ(on.versions(), Versions("12.8.1.0", "12.0.100.0"));
     // The programs in flash are those of the file as well.
-    EXPECT_EQ(theOne(on.host, "TVRHBA_FlashImageSoftwareIdentity", "VersionString", "12.8.1.0").get("Name").isNull(),
-              false);
+    EXPECT_EQ(theOne(on, "TVRHBA_FlashImageSoftwareIdentity", "VersionString", "12.8.1.0").get("Name").isNull(), false);
 
     answer =
         on.fromBytes(withLength(tvrsim::firmwareText("TV3202", "12.9.0.1", "")), {32768, 2, 5, 6, 7, 11}, {"fw.grp"});
     EXPECT_EQ(answer.value, 0u);
-    EXPECT_THAT(std::vector(answer.log.end() - 6, answer.log.end()),
+    EXPECT_THAT(std::vector(answer.lines.end() - 6, answer.lines.end()),
                 ElementsAre("[TVR_DBG] HBA RESET OPTION SELECTED", "[TVR_DBG] TVR_MethodWrapper::tvrcimReset",
                             "[TVR_DBG] Entering TVR_MethodWrapper::Validatewwpn()", "[TVR_DBG] RM_IsLocalHBA: status=0",
                             "[TVR_WARN] WWN 10:00:02:7A:51:32:02:40 is reset",
                             "[TVR_DBG] Fiwmware download functionality complete with Reset on the HBA"));
-    EXPECT_EQ(on.host.calls("LRM_ResetHBA"), 1u);
+    EXPECT_EQ(on.calls("LRM_ResetHBA"), 1u);
     EXPECT_EQ(on.versions(), Versions("12.9.0.1", "12.9.0.1"));
-    on.host.unload();
+    on.unload();
 }
 
 TEST(InstallFromByteStream, TakesAFamilyOfTheAdaptersOwn)
@@ -232,62 +221,62 @@ TEST(InstallFromByteStream, TakesAFamilyOfTheAdaptersOwn)
     EXPECT_EQ(on.fromBytes(firmware, {32768}, {"fw.grp"}).value, 121u);
     EXPECT_EQ(on.fromBytes(tvrsim::firmwareText("TV32xx", "2", "x"), {32768}, {"other.grp"}).value, 0u);
     EXPECT_EQ(on.versions().first, "2");
-    on.host.unload();
+    on.unload();
 }
 
 TEST(InstallFromURI, TakesLocalFilesWithoutLibCurl)
 {
-    setHostNames({});
     Installation on;
     const std::string path = on.folder / "fw.grp";
     for (const std::string& uri : {path, "file://" + path, "file://localhost" + path, std::string("fw.grp")})
     {
-        on.host.write("/work/fw.grp", firmware);
-        on.host.write("/work/beside", "");
+        on.write("/work/fw.grp", firmware);
+        on.write("/work/beside", "");
         on.settle();
         setLibCurl("");
-        const Installation::Answer answer = on.fromUri(uri);
+        const Answer answer = on.fromUri(uri);
         const std::string file = uri == "fw.grp" ? uri : path;
         EXPECT_EQ(answer.value, 0u);
-        EXPECT_THAT(
-            steps(answer.log),
-            ElementsAreArray(joined(
-                {{"[TVR_DBG] entering InstallFromURI", "[TVR_DBG] size of InstallOptions array = 0, first member 0",
-                  "[TVR_DBG] TVR_MethodWrapper::downloadFileUsingCurl: " + uri,
-                  "[TVR_DBG] TVR_MethodWrapper::Firmware file path: " + file,
-                  "[TVR_DBG] File found in local file system."},
-                 downloaded,
-                 {"[TVR_DBG] FC Firmware download completed for target " + wwpn +
-                      " Please reboot system to activate new firmware.",
-                  "[TVR_DBG] Entering TVR_MethodWrapper::UpdateFirmwareOnFlash",
-                  "[TVR_DBG] _FirmwareOnFlash : [ 12.8.1.0 ]",
-                  "[TVR_DBG] tvrcimDownloadFW: FW file " + file + " removed successfully"}})));
+        EXPECT_THAT(answer.lines,
+                    ElementsAreArray(joined(
+                        {{"[TVR_DBG] size of InstallOptions array = 0, first member 0",
+                          "[TVR_DBG] TVR_MethodWrapper::downloadFileUsingCurl: " + uri,
+                          "[TVR_DBG] TVR_MethodWrapper::Firmware file path: " + file,
+                          "[TVR_DBG] File found in local file system."},
+                         downloaded,
+                         {"[TVR_DBG] FC Firmware download completed for target " + wwpn +
+                              " Please reboot system to activate new firmware.",
+                          "[TVR_DBG] Entering TVR_MethodWrapper::UpdateFirmwareOnFlash",
+                          "[TVR_DBG] _FirmwareOnFlash : [ 12.8.1.0 ]", "[TVR_DBG] Input Version String: [12.8.1.0]",
+                          "[TVR_DBG] parseVersion Error: Invalid Firmware String",
+                          "[TVR_DBG] tvrcimDownloadFW: FW file " + file + " removed successfully"}})));
         EXPECT_THAT(triedLibCurls(), IsEmpty());
         EXPECT_THAT(on.files(), ElementsAre("beside"));
     }
     EXPECT_EQ(on.versions(), Versions("12.8.1.0", "12.0.100.0"));
-    on.host.unload();
+    on.unload();
 }
 
 TEST(InstallFromURI, ShowsTheNewVersionAtOnce)
 {
     Installation on;
-    on.host.write("/work/fw.grp", tvrsim::firmwareText("TV3202", "1.11a5", ""));
+    on.write("/work/fw.grp", tvrsim::firmwareText("TV3202", "1.11a5", ""));
     EXPECT_EQ(on.fromUri("fw.grp").value, 0u);
     refuseThreads(true); // no refresh
-    const broker::Object identity = theOne(on.host, "TVRHBA_SoftwareIdentity", "InstanceID",
-                                           "TVR FC HBA: Firmware On Flash v12.0.100.0 TV3202:" + wwpn);
+    const broker::Object identity =
+        theOne(on, "TVRHBA_SoftwareIdentity", "InstanceID", "TVR FC HBA: Firmware On Flash v12.0.100.0 TV3202:" + wwpn);
     EXPECT_EQ(text(identity, "VersionString"), "1.11a5");
     EXPECT_EQ(identity.get("BuildNumber").asUnsigned(), 5u);
     EXPECT_EQ(text(identity, "ReleaseType"), "a");
     refuseThreads(false);
     on.settle();
     EXPECT_EQ(
-        theOne(on.host, "TVRHBA_SoftwareIdentity", "InstanceID", "TVR FC HBA: Firmware On Flash v1.11a5 TV3202:" + wwpn)
+        theOne(on, "TVRHBA_SoftwareIdentity", "InstanceID", "TVR FC HBA: Firmware On Flash v1.11a5 TV3202:" + wwpn)
             .get("MajorVersion")
             .asUnsigned(),
         1u);
-    on.host.unload();
+    // A broker frees a context that no thread attaches in no way.
+    on.broker().clearViolations();
 }
 
 TEST(InstallFromURI, FetchesByLibCurl)
@@ -299,10 +288,10 @@ TEST(InstallFromURI, FetchesByLibCurl)
         FileServer server(protocol);
         server.put("/d/fw.grp", firmware);
         server.put("/d/note.txt", "no firmware");
-        Installation::Answer answer = on.fromUri(server.uri("/d/fw.grp", "joe:secret@"), {2});
+        Answer answer = on.fromUri(server.uri("/d/fw.grp", "joe:secret@"), {2});
         EXPECT_EQ(answer.value, 0u);
         EXPECT_THAT(
-            answer.log,
+            answer.lines,
             IsSupersetOf({std::string("[TVR_DBG] tvrcimDownloadFW: FW file fw.grp removed successfully"),
                           "[TVR_DBG] Sending the URI " + server.uri("/d/fw.grp", "***@") + " to the Curl library",
                           std::string("[TVR_DBG] Successfully closed curl so")}));
@@ -310,7 +299,7 @@ TEST(InstallFromURI, FetchesByLibCurl)
 
         answer = on.fromUri(server.uri("/d/absent"), {2});
         EXPECT_EQ(answer.value, 22u);
-        EXPECT_THAT(answer.log, Contains("[TVR_DBG] ERROR: CURL returned with Error :22"));
+        EXPECT_THAT(answer.lines, Contains("[TVR_DBG] ERROR: CURL returned with Error :22"));
         EXPECT_THAT(on.files(), IsEmpty());
 
         // What the library does not take stays where it is, and is in the way of another of its name.
@@ -318,36 +307,37 @@ TEST(InstallFromURI, FetchesByLibCurl)
         EXPECT_THAT(on.files(), ElementsAre("note.txt"));
         answer = on.fromUri(server.uri("/d/note.txt"), {2});
         EXPECT_EQ(answer.value, 1u);
-        EXPECT_THAT(answer.log, Contains("[TVR_DBG] ERROR: Could not open the file for writing"));
+        EXPECT_THAT(answer.lines, Contains("[TVR_DBG] ERROR: Could not open the file for writing"));
         fs::remove("note.txt");
     }
-    EXPECT_EQ(on.host.calls("LRM_ResetHBA"), 2u);
-    EXPECT_THAT(on.host.log(), Not(Contains(HasSubstr("secret"))));
+    EXPECT_EQ(on.calls("LRM_ResetHBA"), 2u);
+    EXPECT_THAT(on.log(), Not(Contains(HasSubstr("secret"))));
     EXPECT_EQ(on.versions(), Versions("12.8.1.0", "12.8.1.0"));
     setLibCurl("");
-    on.host.unload();
+    on.unload();
 }
 
 TEST(InstallFromURI, EndsWithoutAUsefulLibCurl)
 {
     Installation on;
     setLibCurl("");
-    Installation::Answer answer = on.fromUri("https://joe:secret@127.0.0.1/fw.grp", {2});
+    Answer answer = on.fromUri("https://joe:secret@127.0.0.1/fw.grp", {2});
     EXPECT_EQ(answer.value, 1u);
-    EXPECT_THAT(answer.log, IsSupersetOf({"[TVR_INFO] File not found on local file system. Trying libcURL...",
-                                          "[TVR_ERR] ERROR: Could not load the curl library to download from internet",
-                                          "[TVR_DBG] ERROR: CURL returned with Error :1"}));
+    EXPECT_THAT(answer.lines,
+                IsSupersetOf({"[TVR_INFO] File not found on local file system. Trying libcURL...",
+                              "[TVR_ERR] ERROR: Could not load the curl library to download from internet",
+                              "[TVR_DBG] ERROR: CURL returned with Error :1"}));
     EXPECT_THAT(triedLibCurls(),
                 ElementsAre("/lib/libcurl.so.4", "/usr/lib/libcurl.so.4", "/usr/lib64/libcurl.so.4", "libcurl.so"));
     setLibCurl("/usr/lib64/libcurl.so.4"); // a library without its functions
     answer = on.fromUri("https://joe:secret@127.0.0.1/fw.grp", {2});
     EXPECT_NE(answer.value, 0u);
-    EXPECT_THAT(answer.log, Contains("[TVR_DBG] unable to locate function curl_easy_init in curl so"));
-    EXPECT_THAT(on.host.log(), Not(Contains(HasSubstr("secret"))));
+    EXPECT_THAT(answer.lines, Contains("[TVR_DBG] unable to locate function curl_easy_init in curl so"));
+    EXPECT_THAT(on.log(), Not(Contains(HasSubstr("secret"))));
     EXPECT_THAT(on.files(), IsEmpty());
-    EXPECT_EQ(on.host.calls("RM_ImportHBAFileA"), 0u);
+    EXPECT_EQ(on.calls("RM_ImportHBAFileA"), 0u);
     setLibCurl("");
-    on.host.unload();
+    on.unload();
 }
 
 // --- what is refused
@@ -364,13 +354,13 @@ struct RefusedRow
 TEST(SoftwareInstallation, RefusesBeforeAnythingIsDone)
 {
     Installation on;
-    on.host.write("/work/there", "before");
+    on.write("/work/there", "before");
     fs::create_symlink("nowhere", "link");
     broker::Path unknown = on.port;
     unknown.setKey("DeviceID", Value::string("1000000000000000"));
-    const broker::Path card = on.host.instancesOf("TVRHBA_Card").at(0).path;
+    const broker::Path card = on.instancesOf("TVRHBA_Card").at(0).path;
     const std::string noTarget = err + "Target has a null pointer";
-    const std::string wrongTarget = err + said.substr(10) + "Wrong DeviceID passed";
+    const std::string wrongTarget = err + provider + "Wrong DeviceID passed";
     const std::string wrongOption = err + "invalid value of Install options";
     const std::string notOpened = err + "Could not open file to copy the firmware from ByteStream";
     const Value none = Value::null(CMPI_ref);
@@ -379,14 +369,14 @@ TEST(SoftwareInstallation, RefusesBeforeAnythingIsDone)
         {"InstallFromByteStream", "Target", Value::reference(unknown), 5, wrongTarget},
         {"InstallFromByteStream", "Target", Value::reference(card), 5, wrongTarget},
         {"InstallFromByteStream", "Image", Value::null(CMPI_uint8A), 5, err + "Image has a null pointer"},
-        {"InstallFromByteStream", "InstallOptions", options({32768, 3}), 5, wrongOption},
-        {"InstallFromByteStream", "InstallOptions", options({1, 32768}), 5, wrongOption},
-        {"InstallFromByteStream", "InstallOptions", options({32767}), 5, wrongOption},
-        {"InstallFromByteStream", "InstallOptions", options({2, 4}), 5,
+        {"InstallFromByteStream", "InstallOptions", numbers({32768, 3}), 5, wrongOption},
+        {"InstallFromByteStream", "InstallOptions", numbers({1, 32768}), 5, wrongOption},
+        {"InstallFromByteStream", "InstallOptions", numbers({32767}), 5, wrongOption},
+        {"InstallFromByteStream", "InstallOptions", numbers({2, 4}), 5,
          err + "InstallOptions does not have the value 32768"},
         {"InstallFromByteStream", "InstallOptions", Value::null(CMPI_uint16A), 5,
          err + "InstallOptions does not have the value 32768"},
-        {"InstallFromByteStream", "InstallOptions", options({2, 32768}), 4, notOpened},
+        {"InstallFromByteStream", "InstallOptions", numbers({2, 32768}), 4, notOpened},
         {"InstallFromByteStream", "InstallOptionsValues", Value::null(CMPI_stringA), 4, notOpened},
         {"InstallFromByteStream", "InstallOptionsValues", texts({}), 4, notOpened},
         {"InstallFromByteStream", "InstallOptionsValues", texts({"/tmp/fw.grp"}), 4, notOpened},
@@ -397,24 +387,24 @@ TEST(SoftwareInstallation, RefusesBeforeAnythingIsDone)
         {"InstallFromURI", "Target", none, 5, noTarget},
         {"InstallFromURI", "URI", Value::null(CMPI_string), 5, dbg + "Null sized URI..returning"},
         {"InstallFromURI", "URI", Value::string(""), 5, dbg + "Null sized URI..returning"},
-        {"InstallFromURI", "InstallOptions", options({3}), 5, wrongOption},
-        {"InstallFromURI", "InstallOptions", options({32768}), 5, wrongOption},
+        {"InstallFromURI", "InstallOptions", numbers({3}), 5, wrongOption},
+        {"InstallFromURI", "InstallOptions", numbers({32768}), 5, wrongOption},
         {"ResetHBA", "Target", Value::reference(unknown), 5, wrongTarget},
         {"SetPortEnabled", "Target", none, 5, noTarget},
-        {"SetPortEnabled", "PortEnabled", Value::null(CMPI_uint32), 5, dbg + "Input PortEnable : 0"},
+        {"SetPortEnabled", "PortEnabled", Value::null(CMPI_uint32), 5, ""},
         {"GetHBAFeatures", "Target", none, 5, noTarget},
         {"SetFECState", "Target", none, 5, dbg + "Target Port is NULL"},
         {"SetFECState", "Target", Value::reference(unknown), 5,
          dbg + "Invalid Port is passed, Cannot Enable/Disable FEC"},
-        {"SetFECState", "EnableFlag", Value::null(CMPI_uint32), 5, dbg + "Input FEC Flag : 0"},
+        {"SetFECState", "EnableFlag", Value::null(CMPI_uint32), 5, ""},
     };
     const std::map<std::string, std::vector<broker::Property>> right = {
         {"InstallFromByteStream",
          {{"Image", bytes(firmware)},
           {"Target", on.target()},
-          {"InstallOptions", options({32768, 2})},
+          {"InstallOptions", numbers({32768, 2})},
           {"InstallOptionsValues", texts({"fw.grp"})}}},
-        {"InstallFromURI", {{"URI", Value::string("there")}, {"Target", on.target()}, {"InstallOptions", options({})}}},
+        {"InstallFromURI", {{"URI", Value::string("there")}, {"Target", on.target()}, {"InstallOptions", numbers({})}}},
         {"ResetHBA", {{"Target", on.target()}}},
         {"SetPortEnabled", {{"Target", on.target()}, {"PortEnabled", Value::uint32(0)}}},
         {"GetHBAFeatures", {{"Target", on.target()}}},
@@ -424,28 +414,31 @@ TEST(SoftwareInstallation, RefusesBeforeAnythingIsDone)
     {
         std::vector<broker::Property> in = right.at(row.method);
         broker::setNamed(in, row.parameter, row.value);
-        const Installation::Answer answer = on.call(row.method, in);
+        const Answer answer = on.invoke(row.method, in);
         EXPECT_EQ(answer.value, row.result) << row.method << " " << row.parameter << " " << row.line;
-        EXPECT_THAT(answer.log, Contains(row.line)) << row.method;
+        if (row.line.empty())
+            EXPECT_THAT(answer.lines, IsEmpty()) << row.method;
+        else
+            EXPECT_THAT(answer.lines, Contains(row.line)) << row.method;
     }
     // On a service that is none, and on that of another kind of adapter.
     const broker::Path service = on.service;
     on.service.setKey("Name", Value::string("TVRUCNA_SoftwareInstallationService"));
     for (const auto& [method, in] : right)
     {
-        const Installation::Answer answer = on.call(method, in);
+        const Answer answer = on.invoke(method, in);
         EXPECT_EQ(answer.value, 5u) << method;
-        EXPECT_THAT(answer.log,
+        EXPECT_THAT(answer.lines,
                     Contains(err + (method == "ResetHBA" ? "Reset HBA on CNA is not supported"
                                                          : "Invalid instance of Software Installation Service")));
     }
     on.service = service;
     for (const char* function : {"RM_ImportHBAFileA", "RM_VerifyFirmwareA", "LRM_DownloadFirmware", "LRM_ResetHBA",
                                  "LRM_SetPortEnabled", "LRM_SetAdapterAttribute", "LRM_GetHBAFeatureList"})
-        EXPECT_EQ(on.host.calls(function), 0u) << function;
+        EXPECT_EQ(on.calls(function), 0u) << function;
     EXPECT_THAT(on.files(), ElementsAre("link", "there"));
-    EXPECT_EQ(on.host.read("/work/there"), "before");
-    on.host.unload();
+    EXPECT_EQ(on.read("/work/there"), "before");
+    on.unload();
 }
 
 // --- what fails on the way
@@ -486,46 +479,47 @@ TEST(SoftwareInstallation, AFailedDownloadKeepsTheFileAndResetsNothing)
     for (const Row& row : rows)
     {
         if (!row.fault.empty())
-            on.host.addFault("{" + row.fault + ", \"to\": 1}");
-        const Installation::Answer answer = on.fromBytes(row.image, {2, 32768}, {"", "fw.grp"});
+            on.addFault("{" + row.fault + ", \"to\": 1}");
+        const Answer answer = on.fromBytes(row.image, {2, 32768}, {"", "fw.grp"});
         EXPECT_EQ(answer.value, row.result);
-        EXPECT_THAT(answer.log, IsSupersetOf(row.lines));
-        EXPECT_THAT(answer.log, Contains(err + "Error - in the firmware download functionality"));
-        EXPECT_THAT(answer.log, Not(Contains(HasSubstr("complete for target")))) << row.result;
-        EXPECT_EQ(on.host.read("/work/fw.grp"), row.image);
+        EXPECT_THAT(answer.lines, IsSupersetOf(row.lines));
+        EXPECT_THAT(answer.lines, Contains(err + "Error - in the firmware download functionality"));
+        EXPECT_THAT(answer.lines, Not(Contains(HasSubstr("complete for target")))) << row.result;
+        EXPECT_EQ(on.read("/work/fw.grp"), row.image);
         fs::remove("fw.grp");
     }
-    EXPECT_EQ(on.host.calls("LRM_ResetHBA"), 0u);
+    EXPECT_EQ(on.calls("LRM_ResetHBA"), 0u);
     EXPECT_EQ(on.versions(), Versions("12.0.100.0", "12.0.100.0"));
 
     // What stands under a URI and is no file is not opened.
     mkfifo("pipe", 0600);
     for (const char* path : {"pipe", "."})
     {
-        const Installation::Answer answer = on.fromUri(path);
+        const Answer answer = on.fromUri(path);
         EXPECT_EQ(answer.value, 1u);
-        EXPECT_THAT(answer.log, Contains(err + "\\nERROR: tvrcimDownloadFW: Can't stat FW file"));
+        EXPECT_THAT(answer.lines, Contains(err + "\\nERROR: tvrcimDownloadFW: Can't stat FW file"));
     }
     EXPECT_THAT(on.files(), ElementsAre("pipe"));
-    on.host.unload();
+    on.unload();
 }
 
 TEST(SoftwareInstallation, AFailedResetIsToldOfADownloadThatIsThere)
 {
     Installation on;
-    on.host.addFault(R"({"function": "LRM_ResetHBA", "status": 97, "to": 1})");
-    Installation::Answer answer = on.fromBytes(firmware, {2, 32768}, {"", "fw.grp"});
+    on.addFault(R"({"function": "LRM_ResetHBA", "status": 97, "to": 1})");
+    Answer answer = on.fromBytes(firmware, {2, 32768}, {"", "fw.grp"});
     EXPECT_EQ(answer.value, 97u);
-    EXPECT_THAT(answer.log, IsSupersetOf({dbg + "Status: <97>:The adapter is busy", said + "tvrcimResetHBA failed"}));
+    EXPECT_THAT(answer.lines,
+                IsSupersetOf({dbg + "Status: <97>:The adapter is busy", dbg + provider + "tvrcimResetHBA failed"}));
     EXPECT_THAT(on.files(), IsEmpty());
     EXPECT_EQ(on.versions(), Versions("12.8.1.0", "12.0.100.0"));
 
-    on.host.addFault(R"({"function": "LRM_ResetHBA", "status": 97, "to": 1})");
-    answer = on.call("ResetHBA", {{"Target", on.target()}});
+    on.addFault(R"({"function": "LRM_ResetHBA", "status": 97, "to": 1})");
+    answer = on.invoke("ResetHBA", {{"Target", on.target()}});
     EXPECT_EQ(answer.value, 97u);
-    EXPECT_THAT(answer.log, IsSupersetOf({err + said.substr(10) + "tvrcimResetHBA failed for target " + wwpn}));
+    EXPECT_THAT(answer.lines, IsSupersetOf({err + provider + "tvrcimResetHBA failed for target " + wwpn}));
     EXPECT_EQ(on.versions(), Versions("12.8.1.0", "12.0.100.0"));
-    on.host.unload();
+    on.unload();
 }
 
 // --- commands to a port
@@ -533,39 +527,49 @@ TEST(SoftwareInstallation, AFailedResetIsToldOfADownloadThatIsThere)
 TEST(SoftwareInstallation, ResetsAPort)
 {
     Installation on;
-    on.host.setAttribute(wwpn.c_str(), R"({"firmwareOnFlash": "12.8.2.0"})");
-    const Installation::Answer answer = on.call("ResetHBA", {{"Target", on.target()}});
+    on.setAttribute(wwpn.c_str(), R"({"firmwareOnFlash": "12.8.2.0"})");
+    const Answer answer = on.invoke("ResetHBA", {{"Target", on.target()}});
     EXPECT_EQ(answer.value, 0u);
-    EXPECT_THAT(steps(answer.log),
-                ElementsAre(dbg + "Entering ResetHBA", dbg + "TVR_MethodWrapper::tvrcimReset",
-                            dbg + "Entering TVR_MethodWrapper::Validatewwpn()", dbg + "RM_IsLocalHBA: status=0",
-                            "[TVR_WARN] WWN 10:00:02:7A:51:32:02:40 is reset",
-                            "[TVR_WARN] " + said.substr(10) + "tvrcimResetHBA for target " + wwpn +
+    EXPECT_THAT(answer.lines,
+                ElementsAre(dbg + "TVR_MethodWrapper::tvrcimReset", dbg + "Entering TVR_MethodWrapper::Validatewwpn()",
+                            dbg + "RM_IsLocalHBA: status=0", "[TVR_WARN] WWN 10:00:02:7A:51:32:02:40 is reset",
+                            "[TVR_WARN] " + provider + "tvrcimResetHBA for target " + wwpn +
                                 " is Successful.. Updating the Provider Data"));
     EXPECT_EQ(on.versions(), Versions("12.8.2.0", "12.8.2.0"));
-    on.host.unload();
+
+    // Names that wait for a reset come into force with it.
+    const broker::Path names = on.instancesOf("TVRHBA_FCHBAWWNService").at(0).path;
+    EXPECT_TRUE(on.broker()
+                    .invokeMethod(names, "ChangeWWN",
+                                  {{"Target", on.target()},
+                                   {"NewWWPN", Value::string("1000027A51329999")},
+                                   {"NewWWNN", Value::string("2000027A51329999")},
+                                   {"Type", Value::uint16(1)}})
+                    .ok());
+    EXPECT_EQ(on.invoke("ResetHBA", {{"Target", on.target()}}).value, 0u);
+    EXPECT_THAT(on.portsAfterRefresh(), Contains("1000027A51329999"));
+    on.unload();
 }
 
 TEST(SoftwareInstallation, EnablesAndDisablesAPort)
 {
     Installation on;
     const auto set = [&](std::uint32_t enabled) {
-        return on.call("SetPortEnabled", {{"Target", on.target()}, {"PortEnabled", Value::uint32(enabled)}});
+        return on.invoke("SetPortEnabled", {{"Target", on.target()}, {"PortEnabled", Value::uint32(enabled)}});
     };
-    const auto state = [&] { return describe(on.host.broker().getInstance(on.port).objects.at(0)); };
+    const auto state = [&] { return describe(on.broker().getInstance(on.port).objects.at(0)); };
     const std::string before = state();
     EXPECT_THAT(before, HasSubstr("StatusDescriptions = {\"OK\"}"));
 
-    Installation::Answer answer = set(0);
+    Answer answer = set(0);
     EXPECT_EQ(answer.value, 0u);
-    ASSERT_EQ(answer.out.size(), 1u);
-    EXPECT_EQ(answer.out[0].value, Value::uint32(1));
-    EXPECT_THAT(steps(answer.log),
-                ElementsAre(dbg + "Input PortEnable : 0", dbg + "Entered SetPortEnabled 10:00:02:7A:51:32:02:40 0",
+    EXPECT_EQ(answer.at("ConfigStatus"), Value::uint32(1));
+    EXPECT_THAT(answer.lines,
+                ElementsAre(dbg + "Entered SetPortEnabled 10:00:02:7A:51:32:02:40 0",
                             dbg + "Entering TVR_MethodWrapper::Validatewwpn()", dbg + "RM_IsLocalHBA: status=0",
                             dbg + "Invoking RM_SetPortEnabled API ", dbg + " SetPortEnabled RM Status: 0",
                             dbg + "Exiting SetPortEnabled function call. Dynamic value\\t: 1",
-                            said + "SetPortEnabled for target " + wwpn + " is Successful. "));
+                            dbg + provider + "SetPortEnabled for target " + wwpn + " is Successful. "));
     EXPECT_THAT(state(), HasSubstr("StatusDescriptions = {\"Stopped\"}"));
     EXPECT_EQ(set(0).value, 0u);
     EXPECT_EQ(set(1).value, 0u);
@@ -573,48 +577,46 @@ TEST(SoftwareInstallation, EnablesAndDisablesAPort)
 
     answer = set(2);
     EXPECT_EQ(answer.value, 1u);
-    EXPECT_THAT(answer.log, Contains(said + "SetPortEnabled failed for target " + wwpn));
+    EXPECT_THAT(answer.lines, Contains(dbg + provider + "SetPortEnabled failed for target " + wwpn));
     EXPECT_EQ(state(), before);
-    on.host.unload();
+    on.unload();
 }
 
 TEST(SoftwareInstallation, SwitchesForwardErrorCorrection)
 {
     Installation on;
     const auto set = [&](std::uint32_t flag) {
-        return on.call("SetFECState", {{"Target", on.target()}, {"EnableFlag", Value::uint32(flag)}});
+        return on.invoke("SetFECState", {{"Target", on.target()}, {"EnableFlag", Value::uint32(flag)}});
     };
-    const auto state = [&] { return on.host.broker().getInstance(on.port).objects.at(0).get("FECState").asUnsigned(); };
+    const auto state = [&] { return on.broker().getInstance(on.port).objects.at(0).get("FECState").asUnsigned(); };
     EXPECT_EQ(state(), 1u);
-    Installation::Answer answer = set(0);
+    Answer answer = set(0);
     EXPECT_EQ(answer.value, 0u);
-    EXPECT_THAT(answer.log, IsSupersetOf({dbg + "Input FEC Flag : 0",
-                                          said + "SetFECPortState for target " + wwpn + " is Successful. "}));
+    EXPECT_THAT(answer.lines, IsSupersetOf({dbg + "Input FEC Flag : 0", dbg + provider + "SetFECPortState for target " +
+                                                                            wwpn + " is Successful. "}));
     EXPECT_EQ(state(), 0u);
     EXPECT_EQ(set(7).value, 1u);
     on.port.setKey("DeviceID", Value::string("1000027A51160210")); // a port without it
     answer = set(1);
     EXPECT_EQ(answer.value, 2u);
-    EXPECT_THAT(answer.log, Contains(said + "SetFECPortState failed for target 1000027A51160210"));
-    on.host.unload();
+    EXPECT_THAT(answer.lines, Contains(dbg + provider + "SetFECPortState failed for target 1000027A51160210"));
+    on.unload();
 }
 
 TEST(SoftwareInstallation, ListsFeatures)
 {
     Installation on;
-    Installation::Answer answer = on.call("GetHBAFeatures", {{"Target", on.target()}});
+    Answer answer = on.invoke("GetHBAFeatures", {{"Target", on.target()}});
     EXPECT_EQ(answer.value, 0u);
-    ASSERT_EQ(answer.out.size(), 1u);
-    EXPECT_EQ(answer.out[0].value, texts({"200->1", "201->0", "430->1"}));
-    EXPECT_THAT(answer.log,
-                IsSupersetOf({dbg + "Entering TVRHBA_SoftwareInstallationService_Provider::GetHBAFeatures",
-                              dbg + "TVR_MethodWrapper::Features: 200->1", dbg + "TVR_MethodWrapper::Features: 201->0",
+    EXPECT_EQ(answer.at("Features"), texts({"200->1", "201->0", "430->1"}));
+    EXPECT_THAT(answer.lines,
+                IsSupersetOf({dbg + "TVR_MethodWrapper::Features: 200->1", dbg + "TVR_MethodWrapper::Features: 201->0",
                               dbg + "TVR_MethodWrapper::Features: 430->1"}));
-    on.host.addFault(R"({"function": "LRM_GetHBAFeatureList", "status": 2})");
-    answer = on.call("GetHBAFeatures", {{"Target", on.target()}});
+    on.addFault(R"({"function": "LRM_GetHBAFeatureList", "status": 2})");
+    answer = on.invoke("GetHBAFeatures", {{"Target", on.target()}});
     EXPECT_EQ(answer.value, 2u);
-    EXPECT_THAT(answer.log, Contains(said + "GetHBAFeatureList failed for target " + wwpn));
-    on.host.unload();
+    EXPECT_THAT(answer.lines, Contains(dbg + provider + "GetHBAFeatureList failed for target " + wwpn));
+    on.unload();
 }
 
 } // namespace
