@@ -200,12 +200,11 @@ TEST(InstallFromByteStream, WritesTheFlashAndResetsWhereAsked)
     // The programs in flash are those of the file as well.
     EXPECT_EQ(theOne(on, "TVRHBA_FlashImageSoftwareIdentity", "VersionString", "12.8.1.0").get("Name").isNull(), false);
 
-    answer =
-        on.fromBytes(withLength(tvrsim::firmwareText("TV3202", "12.9.0.1", "")), {32768, 2, 5, 6, 7, 11}, {"fw.grp"});
+    answer = on.fromBytes(withLength(tvrsim::firmwareText("TV3202", "12.9.0.1", "")), {32768, 2, 5, 6, 7, 11, 2},
+                          {"fw.grp"});
     EXPECT_EQ(answer.value, 0u);
-    EXPECT_THAT(std::vector(answer.lines.end() - 6, answer.lines.end()),
+    EXPECT_THAT(std::vector(answer.lines.end() - 4, answer.lines.end()),
                 ElementsAre("[TVR_DBG] HBA RESET OPTION SELECTED", "[TVR_DBG] TVR_MethodWrapper::tvrcimReset",
-                            "[TVR_DBG] Entering TVR_MethodWrapper::Validatewwpn()", "[TVR_DBG] RM_IsLocalHBA: status=0",
                             "[TVR_WARN] WWN 10:00:02:7A:51:32:02:40 is reset",
                             "[TVR_DBG] Fiwmware download functionality complete with Reset on the HBA"));
     EXPECT_EQ(on.calls("LRM_ResetHBA"), 1u);
@@ -318,7 +317,7 @@ TEST(InstallFromURI, FetchesByLibCurl)
     on.unload();
 }
 
-TEST(InstallFromURI, HoldsNoReaderWhileItFetches)
+TEST(InstallFromURI, HoldsNoReaderOfAnotherClassWhileItFetches)
 {
     Installation on;
     on.settle();
@@ -343,8 +342,8 @@ TEST(InstallFromURI, EndsWithoutAUsefulLibCurl)
                 IsSupersetOf({"[TVR_INFO] File not found on local file system. Trying libcURL...",
                               "[TVR_ERR] ERROR: Could not load the curl library to download from internet",
                               "[TVR_DBG] ERROR: CURL returned with Error :1"}));
-    EXPECT_THAT(triedLibCurls(),
-                ElementsAre("/lib/libcurl.so.4", "/usr/lib/libcurl.so.4", "/usr/lib64/libcurl.so.4", "libcurl.so"));
+    EXPECT_THAT(triedLibCurls(), ElementsAre("/lib/libcurl.so.4", "/usr/lib/libcurl.so.4", "/usr/lib64/libcurl.so.4",
+                                             "libcurl.so", "libcurl.so.4"));
     setLibCurl("/usr/lib64/libcurl.so.4"); // a library without its functions
     answer = on.fromUri("https://joe:secret@127.0.0.1/fw.grp", {2});
     EXPECT_NE(answer.value, 0u);
@@ -547,8 +546,7 @@ TEST(SoftwareInstallation, ResetsAPort)
     const Answer answer = on.invoke("ResetHBA", {{"Target", on.target()}});
     EXPECT_EQ(answer.value, 0u);
     EXPECT_THAT(answer.lines,
-                ElementsAre(dbg + "TVR_MethodWrapper::tvrcimReset", dbg + "Entering TVR_MethodWrapper::Validatewwpn()",
-                            dbg + "RM_IsLocalHBA: status=0", "[TVR_WARN] WWN 10:00:02:7A:51:32:02:40 is reset",
+                ElementsAre(dbg + "TVR_MethodWrapper::tvrcimReset", "[TVR_WARN] WWN 10:00:02:7A:51:32:02:40 is reset",
                             "[TVR_WARN] " + provider + "tvrcimResetHBA for target " + wwpn +
                                 " is Successful.. Updating the Provider Data"));
     EXPECT_EQ(on.versions(), Versions("12.8.2.0", "12.8.2.0"));
@@ -580,12 +578,10 @@ TEST(SoftwareInstallation, EnablesAndDisablesAPort)
     Answer answer = set(0);
     EXPECT_EQ(answer.value, 0u);
     EXPECT_EQ(answer.at("ConfigStatus"), Value::uint32(1));
-    EXPECT_THAT(answer.lines,
-                ElementsAre(dbg + "Entered SetPortEnabled 10:00:02:7A:51:32:02:40 0",
-                            dbg + "Entering TVR_MethodWrapper::Validatewwpn()", dbg + "RM_IsLocalHBA: status=0",
-                            dbg + "Invoking RM_SetPortEnabled API ", dbg + " SetPortEnabled RM Status: 0",
-                            dbg + "Exiting SetPortEnabled function call. Dynamic value\\t: 1",
-                            dbg + provider + "SetPortEnabled for target " + wwpn + " is Successful. "));
+    EXPECT_THAT(answer.lines, ElementsAre(dbg + "Entered SetPortEnabled 10:00:02:7A:51:32:02:40 0",
+                                          dbg + "Invoking RM_SetPortEnabled API ", dbg + " SetPortEnabled RM Status: 0",
+                                          dbg + "Exiting SetPortEnabled function call. Dynamic value\\t: 1",
+                                          dbg + provider + "SetPortEnabled for target " + wwpn + " is Successful. "));
     EXPECT_THAT(state(), HasSubstr("StatusDescriptions = {\"Stopped\"}"));
     EXPECT_EQ(set(0).value, 0u);
     EXPECT_EQ(set(1).value, 0u);

@@ -31,6 +31,7 @@ const Row rows[] = {
     {"http://joe:s@cret@host/fw", "http://***@host/fw", "http://host/fw", "joe:s@cret", "fw"},
     {"http://host/fw@2", "http://***@2", "http://host/fw@2", nullptr, "fw@2"},
     {"/tmp/a@b/fw", "/tmp/a@b/fw", "/tmp/a@b/fw", nullptr, "fw"},
+    {"/http://joe:secret@host/fw", "***@host/fw", "/http://joe:secret@host/fw", nullptr, "fw"},
     {"http://", "http://", "http://", nullptr, ""},
     {"", "", "", nullptr, nullptr},
 };
