@@ -32,6 +32,7 @@ const Row rows[] = {
     {"http://host/fw@2", "http://***@2", "http://host/fw@2", nullptr, "fw@2"},
     {"/tmp/a@b/fw", "/tmp/a@b/fw", "/tmp/a@b/fw", nullptr, "fw"},
     {"/http://joe:secret@host/fw", "***@host/fw", "/http://joe:secret@host/fw", nullptr, "fw"},
+    {"//joe:secret@host/fw", "***@host/fw", "//joe:secret@host/fw", nullptr, "fw"}, // a scheme was forgotten
     {"http://", "http://", "http://", nullptr, ""},
     {"", "", "", nullptr, nullptr},
 };
